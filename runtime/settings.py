@@ -3,6 +3,7 @@
 import fcntl
 import os
 from pathlib import Path
+from urllib.parse import unquote, urlsplit
 
 import django
 from django.core.management.utils import get_random_secret_key
@@ -38,6 +39,19 @@ def for_owner_alone(path):
     return path
 
 
+def database(url):
+    """The database at postgresql://user:password@host:port/name, of which what stands before the
+    name may be missing; a file of the project if there is no URL."""
+    if not url:
+        return {"ENGINE": "django.db.backends.sqlite3",
+                "NAME": for_owner_alone(BASE_DIR / "db.sqlite3")}
+    parts = urlsplit(url)
+    return {"ENGINE": f"django.db.backends.{parts.scheme}", "NAME": unquote(parts.path[1:]),
+            "USER": unquote(parts.username or ""), "PASSWORD": unquote(parts.password or ""),
+            "HOST": parts.hostname or "", "PORT": parts.port or "",
+            "CONN_MAX_AGE": 60}  # a connection a request would cost more than the request
+
+
 SECRET_KEY = secret_key(BASE_DIR / "secret_key")
 DEBUG = False
 
@@ -65,6 +79,7 @@ INSTALLED_APPS = [
 ]
 
 MIDDLEWARE = [
+    f"{PACKAGE}.hubs.middleware.visitors_own_address",
     f"{PACKAGE}.hubs.middleware.headers_alone",
     f"{PACKAGE}.hubs.middleware.own_content_only",
     "django.middleware.security.SecurityMiddleware",
@@ -94,12 +109,7 @@ TEMPLATES = [{
     ]},
 }]
 
-DATABASES = {
-    "default": {
-        "ENGINE": "django.db.backends.sqlite3",
-        "NAME": for_owner_alone(BASE_DIR / "db.sqlite3"),
-    },
-}
+DATABASES = {"default": database(os.environ.get("DATABASE_URL"))}
 DEFAULT_AUTO_FIELD = "django.db.models.BigAutoField"
 
 _VALIDATION = "django.contrib.auth.password_validation"
@@ -130,6 +140,7 @@ FILE_UPLOAD_HANDLERS = [f"{PACKAGE}.hubs.uploads.NamelessFileHandler"]
 
 STATIC_URL = "/static/"
 STATICFILES_DIRS = [PACKAGE_DIR / "static"]
+STATIC_ROOT = BASE_DIR / "statiques"  # for a web server that sends them itself
 
 # Without debug mode, errors would go to nobody: they belong in the server's terminal.
 LOGGING = {
