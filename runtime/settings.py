@@ -17,7 +17,7 @@ RESOURCES_DIR = PACKAGE_DIR / "ressources"
 
 
 def secret_key(path):
-    """The key kept in the file; made at first start, by one process even if two start at once."""
+    """The key in the file, created at the first start; processes that start at once share it."""
     descriptor = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW, 0o600)
     with os.fdopen(descriptor, "r+") as file:
         fcntl.flock(file, fcntl.LOCK_EX)
@@ -29,7 +29,7 @@ def secret_key(path):
 
 
 def for_owner_alone(path):
-    """The path of a file that other users of the machine may not read; made if it is not there."""
+    """The path of a file that other users of the machine may not read; created if missing."""
     try:
         os.close(os.open(path, os.O_RDONLY | os.O_CREAT, 0o600))
         for file in BASE_DIR.glob(f"{path.name}*"):  # SQLite's journals, too
@@ -40,8 +40,8 @@ def for_owner_alone(path):
 
 
 def database(url):
-    """The database at postgresql://user:password@host:port/name, of which what stands before the
-    name may be missing; a file of the project if there is no URL."""
+    """The database at postgresql://user:password@host:port/name, where all but the name may
+    be missing; a file of the project if there is no URL."""
     if not url:
         return {"ENGINE": "django.db.backends.sqlite3",
                 "NAME": for_owner_alone(BASE_DIR / "db.sqlite3")}
@@ -49,14 +49,14 @@ def database(url):
     return {"ENGINE": f"django.db.backends.{parts.scheme}", "NAME": unquote(parts.path[1:]),
             "USER": unquote(parts.username or ""), "PASSWORD": unquote(parts.password or ""),
             "HOST": parts.hostname or "", "PORT": parts.port or "",
-            "CONN_MAX_AGE": 60}  # a connection a request would cost more than the request
+            "CONN_MAX_AGE": 60}  # opening one for each request would cost more than the request
 
 
 SECRET_KEY = secret_key(BASE_DIR / "secret_key")
 DEBUG = False
 
-# The machine's address on the network may change at any time, and no page, link or mail is made
-# from the name that a request asks for.
+# The machine's address on the network may change at any time, and no page, link or mail
+# contains the host name of a request.
 ALLOWED_HOSTS = ["*"]
 
 # A local network has no certificates, so everything is plain HTTP: no HSTS (W004), no redirection
@@ -94,7 +94,7 @@ MIDDLEWARE = [
 
 CSRF_FAILURE_VIEW = f"{PACKAGE}.hubs.refusals.form_refused"
 
-# What a visitor may send at once, in bytes, unless a page says otherwise: a form
+# The largest body that a visitor may send, in bytes, unless the view allows more: a form
 BODY_LIMIT = 100_000
 
 ROOT_URLCONF = f"{PACKAGE}.urls"
